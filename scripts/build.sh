@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Configures and builds Kestrin. Usage: scripts/build.sh [BUILD_DIR] [extra cmake args]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build}"
+shift || true
+"$root/scripts/setup.sh"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
+cmake --build "$build" -j "${JOBS:-2}"
