@@ -45,9 +45,11 @@ std::pair<double, double> registrationMs(const QString& location, const QImage& 
 
 int benchRegister(const QStringList& args)
 {
-    const QString server = args.size() > 2 ? args.at(2) : qEnvironmentVariable("KESTRIN_TEST_PGURI");
+    const QString server
+        = args.size() > 2 ? args.at(2) : qEnvironmentVariable("KESTRIN_TEST_PGURI");
     if (!PhotoCatalog::isServerLocation(server)) {
-        QTextStream(stderr) << "usage: kestrin-bench register postgresql://USER:PASSWORD@HOST:PORT/DB\n";
+        QTextStream(stderr)
+            << "usage: kestrin-bench register postgresql://USER:PASSWORD@HOST:PORT/DB\n";
         return 2;
     }
     QImage composite(2400, 1600, QImage::Format_RGB32);
