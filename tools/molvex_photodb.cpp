@@ -33,8 +33,11 @@ int usage()
            "       molvex-photodb set-flags PHOTO N\n"
            "       molvex-photodb set-patient ID\n"
            "       molvex-photodb clear-patient\n"
+           "       molvex-photodb migrate FROM TO\n"
            "N is decimal or 0x hex (0x10 flip vertical, 0x20 flip horizontal,\n"
            "0x01 turn 90, 0x02 turn 180, 0x04 turn 270).\n"
+           "A database is a SQLite file or postgresql://USER[:PASSWORD]@HOST[:PORT]/DBNAME.\n"
+           "migrate copies every record of FROM into TO; records already there are kept once.\n"
            "Environment: MOLVEX_PHOTODB (database), MOLVEX_TEMP (temporary folder).\n";
     return 2;
 }
@@ -55,10 +58,11 @@ int listPhotos()
 {
     PhotoCatalog catalog;
     if (catalog.open(PhotoCatalog::ReadOnly) != 0) {
-        if (!QFileInfo::exists(PhotoCatalog::databasePath()))
+        const QString location = PhotoCatalog::databasePath();
+        if (!PhotoCatalog::isServerLocation(location) && !QFileInfo::exists(location))
             return 0; // no database yet: nothing registered
         return fail(QStringLiteral("cannot read %1: %2")
-                        .arg(PhotoCatalog::databasePath(), catalog.lastError()));
+                        .arg(PhotoCatalog::displayLocation(location), catalog.lastError()));
     }
     for (const PhotoCatalog::Record& r : catalog.list()) {
         out() << r.id << '\t' << QStringLiteral("0x%1").arg(int(r.flags), 2, 16, QLatin1Char('0'))
@@ -91,7 +95,8 @@ int addPhoto(const QStringList& args)
     PhotoCatalog catalog;
     if (catalog.open(PhotoCatalog::ReadWrite) != 0)
         return fail(QStringLiteral("cannot open %1: %2")
-                        .arg(PhotoCatalog::databasePath(), catalog.lastError()));
+                        .arg(PhotoCatalog::displayLocation(PhotoCatalog::databasePath()),
+                            catalog.lastError()));
     const qint64 id = catalog.addPhoto(photo, flags, patient);
     if (id < 0)
         return fail(QStringLiteral("cannot add %1: %2").arg(photo, catalog.lastError()));
@@ -109,7 +114,8 @@ int setFlags(const QStringList& args)
     PhotoCatalog catalog;
     if (catalog.open(PhotoCatalog::ReadWrite) != 0)
         return fail(QStringLiteral("cannot open %1: %2")
-                        .arg(PhotoCatalog::databasePath(), catalog.lastError()));
+                        .arg(PhotoCatalog::displayLocation(PhotoCatalog::databasePath()),
+                            catalog.lastError()));
     const QString path = args.at(0);
     if (!catalog.setFlags(PhotoCatalog::folderNameOf(QFileInfo(path).absoluteFilePath()),
             PhotoCatalog::fileStemOf(path), flags))
@@ -147,6 +153,31 @@ int clearPatient()
     return 0;
 }
 
+// Copies record by record, each in its own transaction: a copy cut short is
+// finished by running it again, as records already copied are recognised.
+int migrate(const QStringList& args)
+{
+    if (args.size() != 2)
+        return usage();
+    PhotoCatalog from;
+    PhotoCatalog to;
+    if (from.open(PhotoCatalog::ReadOnly, args.at(0)) != 0)
+        return fail(QStringLiteral("cannot read %1: %2")
+                        .arg(PhotoCatalog::displayLocation(args.at(0)), from.lastError()));
+    if (to.open(PhotoCatalog::ReadWrite, args.at(1)) != 0)
+        return fail(QStringLiteral("cannot open %1: %2")
+                        .arg(PhotoCatalog::displayLocation(args.at(1)), to.lastError()));
+    const QVector<PhotoCatalog::Record> records = from.list();
+    for (const PhotoCatalog::Record& record : records) {
+        if (to.copyRecord(record) < 0)
+            return fail(QStringLiteral("cannot copy record %1 (%2): %3")
+                            .arg(record.id)
+                            .arg(record.path, to.lastError()));
+    }
+    out() << records.size() << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -166,5 +197,7 @@ int main(int argc, char** argv)
         return setPatient(args);
     if (command == QLatin1String("clear-patient") && args.isEmpty())
         return clearPatient();
+    if (command == QLatin1String("migrate"))
+        return migrate(args);
     return usage();
 }
