@@ -22,7 +22,8 @@ using namespace testutils;
 #define REQUIRE_SERVER()                                                                           \
     if (serverUri().isEmpty())                                                                     \
         QSKIP("no server: see scripts/test.sh");                                                   \
-    clearServer()
+    QVERIFY(execOn(serverUri(), "SET client_min_messages = warning;"                               \
+                                "DROP TABLE IF EXISTS photos, photo_schema"))
 
 namespace {
 
@@ -55,27 +56,6 @@ bool execOn(const QString& location, const QString& sql)
     return done;
 }
 
-// The server's test database as new: each test starts without photo tables.
-void clearServer()
-{
-    if (!execOn(serverUri(),
-            "SET client_min_messages = warning;"
-            "DROP TABLE IF EXISTS photos, photo_schema"))
-        qFatal("cannot clear the test server");
-}
-
-// Where the engine row keeps its records; skips the server rows without a server.
-QString location(const IsolatedHost& host)
-{
-    if (QTest::currentDataTag() == QLatin1String("sqlite"))
-        return host.path("photos.db");
-    if (serverUri().isEmpty())
-        QTest::qSkip("no test server (scripts/test.sh starts one)", __FILE__, __LINE__);
-    else
-        clearServer();
-    return serverUri();
-}
-
 bool writePicture(const QString& path) { return QImage(7, 5, QImage::Format_RGB32).save(path); }
 
 QStringList storeFiles(const IsolatedHost& host)
@@ -101,8 +81,12 @@ private slots:
     }
     void records()
     {
+        const bool server = QTest::currentDataTag() != QLatin1String("sqlite");
+        if (server) {
+            REQUIRE_SERVER();
+        }
         IsolatedHost host;
-        const QString db = location(host);
+        const QString db = server ? serverUri() : host.path("photos.db");
         PhotoCatalog catalog;
         QCOMPARE(catalog.open(PhotoCatalog::ReadWrite, db), 0);
         const QString dir = host.path("患者 7/");
@@ -139,9 +123,7 @@ private slots:
 
     void locations_data()
     {
-        QTest::addColumn<QString>("location");
-        QTest::addColumn<bool>("server");
-        QTest::addColumn<QString>("shown");
+        columns<QString, bool, QString>({ "location", "server", "shown" });
         QTest::newRow("file") << "/srv/db/photos.db" << false << "/srv/db/photos.db";
         QTest::newRow("password") << "postgresql://dr:s3cret@db.local:5433/photos" << true
                                   << "postgresql://dr:***@db.local:5433/photos";
@@ -160,8 +142,7 @@ private slots:
     // Every failure names the server without its password, quickly.
     void connectionFaults_data()
     {
-        QTest::addColumn<QString>("change");
-        QTest::addColumn<bool>("opens");
+        columns<QString, bool>({ "change", "opens" });
         QTest::newRow("pgpass") << "pgpass" << true;
         QTest::newRow("wrong password") << "password" << false;
         QTest::newRow("unknown database") << "database" << false;
@@ -182,13 +163,10 @@ private slots:
             QFile::setPermissions(host.path("pgpass"), QFile::ReadOwner | QFile::WriteOwner);
             qputenv("PGPASSFILE", host.path("pgpass").toLocal8Bit());
             url.setPassword({});
-        } else if (change == "password") {
-            url.setPassword("not-" + password);
-        } else if (change == "database") {
-            url.setPath("/no_such_db");
-        } else {
-            url.setPort(1);
         }
+        url.setPassword(change == "password" ? "not-" + password : url.password());
+        url.setPath(change == "database" ? "/no_such_db" : url.path());
+        url.setPort(change == "port" ? 1 : url.port());
         QElapsedTimer timer;
         timer.start();
         PhotoCatalog catalog;
